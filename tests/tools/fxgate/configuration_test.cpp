@@ -174,7 +174,7 @@ f, line 3, column 8: invalid name 'cabinet/1': expected 1 to 64 letters, digits,
 f, line 4, column 15: store-limit must be a size from 1M to 1024G, such as "100M"
 f, line 5, column 13: store-age must be a time from "1min" to "366d", in quotes
 f, line 6, column 22: history-per-second must be a whole number from 1 to 100000
-f, line 8, column 7: mqtt:// is not encrypted and only for a broker on this machine; use mqtts://
+f, line 8, column 7: mqtt:// is not encrypted, and only allowed for a broker on this machine; use mqtts://
 f, line 9, column 12: protocol must be a text in quotes
 f, line 10, column 17: password-file needs a user
 f, line 10, column 17: none: No such file or directory
@@ -190,7 +190,7 @@ f, line 20, column 8: invalid link 'usb:1': expected sim:, serial:/dev/ttyUSB0?b
 f, line 24, column 8: missing.csv: No such file or directory
 f, line 25, column 11: retries must be a whole number from 0 to 100
 f, line 26, column 1: tags is missing below [link.press3]; for example tags = "press1.csv"
-f, line 27, column 8: link press2 uses this port already
+f, line 27, column 8: link press2 already uses this port
 f, line 28, column 1: unknown key 'tag'; did you mean 'tags'?
 f, line 29, column 11: timeout must be a time from "10ms" to "1min", in quotes
 )");
@@ -266,8 +266,9 @@ TEST(GateConfiguration, EncryptsUnlessTheBrokerIsOnThisMachine)
     const char* const shape =
         "f, line 4, column 7: invalid url '%1': expected mqtts://HOST:PORT or "
         "mqtt://localhost:PORT\n";
-    const char* const open = "f, line 4, column 7: mqtt:// is not encrypted and only for a broker "
-                             "on this machine; use mqtts://\n";
+    const char* const open =
+        "f, line 4, column 7: mqtt:// is not encrypted, and only allowed for a broker "
+        "on this machine; use mqtts://\n";
     const Row rows[] = {
         {"mqtts://broker.example", ""},
         {"mqtts://10.0.0.1:8884", ""},
@@ -282,7 +283,7 @@ TEST(GateConfiguration, EncryptsUnlessTheBrokerIsOnThisMachine)
         {"mqtts://", shape},
         {"mqtts://broker.example/path", shape},
         {"mqtts://me:hidden@broker.example",
-         "f, line 4, column 7: url must hold no user and no password: these belong in user and "
+         "f, line 4, column 7: url must not contain a user or a password; use user and "
          "password-file\n"},
     };
     const Folder folder;
